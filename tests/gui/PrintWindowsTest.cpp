@@ -5,13 +5,19 @@
 #include "GuiFixtures.h"
 
 #include "core/ProfileFile.h"
+#include "printing/GuiPrintAnimation.h"
+#include "printing/PrintRun.h"
 #include "printing/SheetComposer.h"
 #include "printing/TFormPrintingWindows.h"
 #include "widgets/GuiReportPrinter.h"
+#include "widgets/PrinterPort.h"
 
 #include <QAction>
 #include <QFile>
 #include <QPicture>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QTemporaryDir>
 #include <QPrinterInfo>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +27,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace dx;
@@ -32,15 +39,20 @@ struct Job {
     int pages = 0;
     QSet<double> ruleWidths;  // of the rectangles (the record grids)
     bool withBranches = false;
+    int copies = 0;
 };
 
 class RecordingSink : public PageSink {
 public:
-    RecordingSink(QList<Job> &jobs, std::function<void()> after) : jobs_(jobs), after_(std::move(after)) {}
+    RecordingSink(QList<Job> &jobs, std::function<void()> after, const int &loseJob)
+        : jobs_(jobs), after_(std::move(after)), loseJob_(loseJob)
+    {
+    }
     void beginJob(const QString &title) override { jobs_.push_back({title}); }
     bool addReport(const Report &r) override
     {
         Job &j = jobs_.back();
+        if (j.pages == 0) j.copies = r.copies();
         j.pages += r.pageCount();
         for (const ReportPage &p : r.pages)
             for (const ReportItem &i : p.items) {
@@ -49,14 +61,16 @@ public:
             }
         return true;
     }
-    void endJob() override
+    bool endJob() override
     {
         if (after_) after_();
+        return loseJob_ != int(jobs_.size()) - 1;  // the printer vanished before taking that job
     }
 
 private:
     QList<Job> &jobs_;
     std::function<void()> after_;
+    const int &loseJob_;
 };
 
 class PrintWindows : public dxtest::DemoWindowsTest {
@@ -64,7 +78,7 @@ protected:
     void SetUp() override
     {
         loadDemo();
-        ReportPrinter::instance().setSinkFactory([this] { return std::make_unique<RecordingSink>(jobs, afterJob); });
+        ReportPrinter::instance().setSinkFactory([this] { return std::make_unique<RecordingSink>(jobs, afterJob, loseJob); });
         ReportPrinter::instance().setPreviewHook([this](const Report &r) { previews << r.title; });
     }
     void TearDown() override
@@ -85,6 +99,7 @@ protected:
     QList<Job> jobs;
     QStringList previews;
     std::function<void()> afterJob;
+    int loseJob = -1;
 };
 
 } // namespace
@@ -427,4 +442,176 @@ TEST_F(PrintWindows, WithoutAPrinterTheLineSaysSoAndPrintAllStopsWithAMessage)
     QTest::mouseClick(plist->printButton(), Qt::LeftButton);
     EXPECT_FALSE(asked);
     EXPECT_EQ(w->messages, QStringList({"Печат описания|" + printerFailedMessage().text}));
+}
+
+TEST_F(PrintWindows, StoredCopiesGoWithEveryJobOfTheirReport)
+{
+    // "Брой:" typed on both tabs and stored with "Ok".
+    auto *set = open<TFormPrintSet>();
+    set->tab(0).copies->selectAll();
+    QTest::keyClicks(set->tab(0).copies, "2");
+    set->tabs()->setCurrentIndex(1);
+    set->tab(1).copies->selectAll();
+    QTest::keyClicks(set->tab(1).copies, "3");
+    QTest::keyClick(set->tab(1).copies, Qt::Key_Tab);
+    QTest::mouseClick(set->okButton(), Qt::LeftButton);
+    EXPECT_EQ(settings().readString("таксационно описание", "Copyes"), "2");
+    EXPECT_EQ(settings().readString("предотделен лист", "Copyes"), "3");
+
+    // Single print, the main window's direct print, a sheet: each job in its report's copies.
+    w->main->goToSubCompartment("2", "а");
+    auto *edin = open<TFormPrintEdin>();
+    QTest::mouseClick(edin->printButton(), Qt::LeftButton);
+    printCurrentDescription(w->list->context);
+    auto *plist = open<TFormPrintPList>();
+    QTest::mouseClick(plist->printButton(), Qt::LeftButton);
+    ASSERT_EQ(jobs.size(), 3);
+    EXPECT_EQ(jobs[0].copies, 2);
+    EXPECT_EQ(jobs[1].copies, 2);
+    EXPECT_EQ(jobs[2].copies, 3);
+    EXPECT_EQ(jobs[2].pages, 1); // the copies are the printer's: the job holds the page once
+
+    // No copies asked for: one.
+    set = open<TFormPrintSet>();
+    set->tab(0).copies->setValue(0);
+    QTest::mouseClick(set->okButton(), Qt::LeftButton);
+    QTest::mouseClick(edin->printButton(), Qt::LeftButton);
+    ASSERT_EQ(jobs.size(), 4);
+    EXPECT_EQ(jobs[3].copies, 1);
+}
+
+TEST_F(PrintWindows, PrinterTakesTheCopiesBeforeTheJobsFirstPage)
+{
+    // The printer itself, printing into a PDF file instead of a queue.
+    ReportPrinter &rp = ReportPrinter::instance();
+    rp.setSinkFactory({});
+    QPrinter &printer = rp.printer();
+    const QString name = printer.printerName();
+    QTemporaryDir dir;
+    printer.setOutputFileName(dir.filePath("out.pdf"));
+    state().settings.description.copies = 3;
+    DescriptionComposer composer(state());
+    ASSERT_TRUE(composer.compose(2, "а", {}));
+    EXPECT_TRUE(rp.print(composer.report()));
+    EXPECT_EQ(printer.copyCount(), 3);
+    EXPECT_TRUE(printer.collateCopies());
+    QFile pdf(dir.filePath("out.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.readAll().count("/Type /Page\n"), 1);
+
+    // A sheet of another count, in the next job of the same run.
+    state().settings.sheet.copies = 1;
+    std::unique_ptr<PageSink> sink = rp.jobSink();
+    EXPECT_TRUE(printSheet(state(), 2, *sink, {}));
+    EXPECT_EQ(printer.copyCount(), 1);
+    printer.setOutputFileName(QString());
+    printer.setPrinterName(name);
+}
+
+TEST_F(PrintWindows, ProgressWindowShowsALoopingAnimationAndStops)
+{
+    auto *progress = w->list->registry.get<TFormPrintProgress>();
+    GuiPrintAnimation *animation = progress->animation();
+    ASSERT_TRUE(animation);
+    EXPECT_TRUE(progress->findChildren<QProgressBar *>().isEmpty());
+    EXPECT_FALSE(animation->isRunning());
+    bool stop = true;
+    progress->start(printProgressLabel(0, 40), printProgressTitle(0, 40), 40, &stop);
+    EXPECT_FALSE(stop);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_TRUE(animation->isVisible());
+    EXPECT_TRUE(animation->isRunning());
+    EXPECT_EQ(animation->frame(), 0);
+    // Every item moves the animation on, round and round.
+    for (int done = 1; done <= GuiPrintAnimation::kFrames + 2; ++done)
+        progress->step(printProgressLabel(done, 40), printProgressTitle(done, 40), done);
+    EXPECT_EQ(animation->frame(), 2);
+    EXPECT_EQ(progress->label()->text(), "Отпечатване на  22 от 40 листа");
+    EXPECT_EQ(progress->windowTitle(), "Отпечатване... 55%");
+    // Its picture changes from frame to frame.
+    const QImage a = animation->grab().toImage();
+    animation->advance();
+    EXPECT_NE(animation->grab().toImage(), a);
+
+    QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(stop);
+    progress->finish();
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_FALSE(animation->isRunning());
+}
+
+TEST_F(PrintWindows, SheetsStopWhenThePrinterLosesAJob)
+{
+    const QByteArray before = [&] {
+        QFile f(state().settingsPath());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    auto *plist = open<TFormPrintPList>();
+    plist->setConfirm([](const QString &) { return true; });
+    if (!plist->allBox()->isChecked()) plist->allBox()->click();
+    loseJob = 1;
+    QTest::mouseClick(plist->printButton(), Qt::LeftButton);
+    // The second sheet never reached the printer: the run ends there, with the message.
+    EXPECT_EQ(jobs.size(), 2);
+    EXPECT_EQ(w->messages, QStringList({"Печат описания|" + printerFailedMessage().text}));
+    auto *progress = w->list->registry.get<TFormPrintProgress>();
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_EQ(progress->label()->text(), QString("Отпечатване на  1 от %1 листа").arg(sheetCompartments(state()).size()));
+
+    // One sheet lost: the message too. The settings file is as it was.
+    w->messages.clear();
+    jobs.clear();
+    loseJob = 0;
+    plist->allBox()->click();
+    QTest::keyClicks(plist->field(), "2");
+    QTest::mouseClick(plist->printButton(), Qt::LeftButton);
+    EXPECT_EQ(jobs.size(), 1);
+    EXPECT_EQ(w->messages.size(), 1);
+    QFile f(state().settingsPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+TEST(PrinterPort, AddressesLoseTheirCredentialsAndUnknownQueuesHaveNone)
+{
+    EXPECT_EQ(uriWithoutCredentials("smb://forester:secret@server/HP-LaserJet"), "smb://server/HP-LaserJet");
+    EXPECT_EQ(uriWithoutCredentials("ipp://admin@10.0.0.5:631/printers/office"), "ipp://10.0.0.5:631/printers/office");
+    EXPECT_EQ(uriWithoutCredentials("socket://192.168.1.20:9100"), "socket://192.168.1.20:9100");
+    EXPECT_EQ(uriWithoutCredentials("cups-pdf:/"), "cups-pdf:/");
+    EXPECT_EQ(uriWithoutCredentials("usb://Brother/HL-L2350DW?serial=E78"), "usb://Brother/HL-L2350DW?serial=E78");
+    EXPECT_TRUE(printerPort("no queue of this name").isEmpty());
+    EXPECT_TRUE(printerPort(QString()).isEmpty());
+}
+
+TEST_F(PrintWindows, PrinterDialogOffersTheTabsCopiesAndReturnsTheChosenNumber)
+{
+    QPrinter &printer = ReportPrinter::instance().printer();
+    const QString name = printer.printerName();
+    const QString file = printer.outputFileName();
+    auto *set = open<TFormPrintSet>();
+    set->tabs()->setCurrentIndex(1);
+    set->tab(1).copies->setValue(4);
+    int offered = -1;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        seen = true;
+        if (auto *copies = dialog->findChild<QSpinBox *>("copies")) {
+            offered = copies->value();
+            copies->setValue(5);
+        }
+        dialog->accept();
+    });
+    QTest::mouseClick(set->tab(1).printer, Qt::LeftButton);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(offered, 4);
+    EXPECT_EQ(set->tab(1).copies->value(), 5);
+    // Stored only with "Ok".
+    EXPECT_EQ(settings().readString("предотделен лист", "Copyes"), QString::number(state().settings.sheet.copies));
+    QTest::mouseClick(set->okButton(), Qt::LeftButton);
+    EXPECT_EQ(settings().readString("предотделен лист", "Copyes"), "5");
+    printer.setOutputFileName(file);
+    printer.setPrinterName(name);
 }
